@@ -1,5 +1,4 @@
 #include "Cocoa/FoundationValues.h"
-#include "Platform/Cocoa/CocoaUrlParser.h"
 
 #include <gtest/gtest.h>
 
@@ -151,45 +150,6 @@ TEST(UserInfo, GoesThereAndBackWithoutNull) {
 TEST(UserInfo, OfWhatIsNoObjectIsNone) {
     for (auto const& value : {Json(), Json(1), Json("a"), Json::array({1})})
         EXPECT_FALSE(throughUserInfo(value));
-}
-
-struct UrlRow {
-    std::string name;
-    std::string text;
-    std::optional<std::string> host;
-};
-
-std::ostream& operator<<(std::ostream& out, UrlRow const& row) {
-    return out << row.name;
-}
-
-class CocoaUrlTable : public testing::TestWithParam<UrlRow> {};
-
-TEST_P(CocoaUrlTable, KeepsItsTextAndFindsItsHost) {
-    auto const url = CocoaUrlParser().parse(GetParam().text);
-    EXPECT_EQ(url.value_or(Url{}).absoluteString, GetParam().text);
-    EXPECT_EQ(url.value_or(Url{}).host, GetParam().host);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Rows, CocoaUrlTable,
-    testing::Values(UrlRow{"a page", "http://localhost:3000/fcp-panel/login", "localhost"},
-                    UrlRow{"no path", "https://zelvix.example", "zelvix.example"},
-                    UrlRow{"capitals stay", "https://Zelvix.Example/A", "Zelvix.Example"},
-                    UrlRow{"a trailing dot stays", "https://zelvix.example./", "zelvix.example."},
-                    UrlRow{"user and password", "https://user:pass@zelvix.example/", "zelvix.example"},
-                    UrlRow{"a host in the user name", "https://localhost@foreign.example/",
-                           "foreign.example"},
-                    UrlRow{"an at sign in the path", "https://foreign.example/@localhost", "foreign.example"},
-                    UrlRow{"an address of six", "http://[::1]:3000/", "::1"},
-                    UrlRow{"the empty page", "about:blank", std::nullopt},
-                    UrlRow{"mail", "mailto:x@zelvix.example", std::nullopt},
-                    UrlRow{"a file", "file:///tmp/a", std::nullopt}),
-    rowName);
-
-TEST(CocoaUrl, NeedsAScheme) {
-    for (auto const& text : {""s, "localhost"s, "/path"s, "http//x"s, "://x"s})
-        EXPECT_FALSE(CocoaUrlParser().parse(text)) << text;
 }
 
 } // namespace

@@ -1,4 +1,6 @@
 #include "Platform/Gtk/Conversions.h"
+
+#include "Contract/UrlParserContract.h"
 #include "Platform/Gtk/GLibUrlParser.h"
 #include "Platform/Gtk/GRef.h"
 
@@ -157,6 +159,8 @@ TEST(EngineJson, RepairsSurrogatesInEitherCase) {
     EXPECT_EQ(parseEngineJson(R"("\ud7ff \ue000")"), Json("\ud7ff \ue000"));
 }
 
+INSTANTIATE_TYPED_TEST_SUITE_P(Gtk, UrlParserContract, GLibUrlParser);
+
 struct UrlRow {
     std::string name;
     std::string text;
@@ -167,43 +171,23 @@ std::ostream& operator<<(std::ostream& out, UrlRow const& row) {
     return out << row.name;
 }
 
-class UrlTable : public testing::TestWithParam<UrlRow> {};
+class LenientUrlTable : public testing::TestWithParam<UrlRow> {};
 
-TEST_P(UrlTable, KeepsItsTextAndFindsItsHost) {
-    auto const url = GLibUrlParser().parse(GetParam().text);
+TEST_P(LenientUrlTable, IsReadAsTheEngineReadsIt) {
+    auto const url = parseUrl(GetParam().text);
     EXPECT_EQ(url.value_or(Url{}).absoluteString, GetParam().text);
     EXPECT_EQ(url.value_or(Url{}).host, GetParam().host);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Rows, UrlTable,
-    testing::Values(UrlRow{"APage", "http://localhost:3000/fcp-panel/login", "localhost"},
-                    UrlRow{"NoPath", "https://zelvix.example", "zelvix.example"},
-                    UrlRow{"CapitalsStay", "https://Zelvix.Example/A", "Zelvix.Example"},
-                    UrlRow{"ATrailingDotStays", "https://zelvix.example./", "zelvix.example."},
-                    UrlRow{"UserAndPassword", "https://user:pass@zelvix.example/", "zelvix.example"},
-                    UrlRow{"AHostInTheUserName", "https://localhost@foreign.example/", "foreign.example"},
-                    UrlRow{"AnAtSignInThePath", "https://foreign.example/@localhost", "foreign.example"},
-                    UrlRow{"AHostInTheQuery", "https://foreign.example?@localhost", "foreign.example"},
+    Rows, LenientUrlTable,
+    testing::Values(UrlRow{"AHostInTheQuery", "https://foreign.example?@localhost", "foreign.example"},
                     UrlRow{"AHostInTheFragment", "https://foreign.example#@localhost", "foreign.example"},
-                    UrlRow{"APort", "http://localhost:8080/", "localhost"},
-                    UrlRow{"AnEmptyPort", "http://localhost:/", "localhost"},
                     UrlRow{"AStrayPercentSign", "http://localhost/%", "localhost"},
                     UrlRow{"AStrayPercentSignInTheQuery", "http://localhost/?q=%zz", "localhost"},
                     UrlRow{"ASpace", "http://localhost/a b", "localhost"},
-                    UrlRow{"AnAddressOfSix", "http://[::1]:3000/", "::1"},
-                    UrlRow{"AnAddressOfFour", "http://127.0.0.1:3000/", "127.0.0.1"},
-                    UrlRow{"TheEmptyPage", "about:blank", std::nullopt},
-                    UrlRow{"Data", "data:text/html,<p>%zz", std::nullopt},
-                    UrlRow{"Mail", "mailto:x@zelvix.example", std::nullopt},
-                    UrlRow{"AFile", "file:///tmp/a", std::nullopt}),
+                    UrlRow{"Data", "data:text/html,<p>%zz", std::nullopt}),
     rowName);
-
-TEST(Url, NeedsAScheme) {
-    for (auto const& text :
-         {""s, "localhost"s, "/path"s, "http//x"s, "://x"s, "http://localhost\0.example/"s})
-        EXPECT_FALSE(parseUrl(text)) << text;
-}
 
 TEST(Url, OfTheEngineIsNoneWhenEmpty) {
     EXPECT_FALSE(urlFromEngine(nullptr));
